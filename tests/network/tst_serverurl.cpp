@@ -1,0 +1,129 @@
+// Base URLs of the environments, and the servers that an application names itself.
+#include "DVServerUrl.h"
+
+#include <QTest>
+#include <QUrl>
+
+class tst_ServerUrl : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        DVServerUrl::setServers({});
+        DVServerUrl::setEnvironment(0);
+    }
+
+    void environmentsHaveHostsOfTheirOwn();
+    void unknownEnvironmentOrServer();
+    void namedServers_data();
+    void namedServers();
+    void oneBadEntryChangesNothing();
+    void absentEntriesKeepTheDeployment();
+};
+
+void tst_ServerUrl::environmentsHaveHostsOfTheirOwn()
+{
+    QSet<QString> hosts;
+    for (const int environment : {0, 1}) {
+        DVServerUrl::setEnvironment(environment);
+        QCOMPARE(dorvaneEnvironment, environment);
+        for (const int server : {DVServerApi, DVServerSso, DVServerDelivery, DVServerDeliveryCdn}) {
+            const QUrl url(DVServerUrl::baseUrlForServer(server));
+            QCOMPARE(url.scheme(), QStringLiteral("https"));
+            QCOMPARE(url.path(), server == DVServerDeliveryCdn ? QStringLiteral("/projects") : QString());
+            hosts.insert(url.host());
+        }
+    }
+    QCOMPARE(hosts.size(), 8);
+}
+
+void tst_ServerUrl::unknownEnvironmentOrServer()
+{
+    QCOMPARE(DVServerUrl::baseUrlForServer(DVServerNone), QStringLiteral(""));
+    QVERIFY(!DVServerUrl::baseUrlForServer(DVServerNone).isNull());
+    for (const int server : {-1, 5, INT_MAX, INT_MIN})
+        QVERIFY(DVServerUrl::baseUrlForServer(server).isNull());
+    QVERIFY(DVServerUrl::setServers({{u"api"_qs, u"https://a.test"_qs}}).isNull());
+    for (const int environment : {-1, 2, INT_MAX}) {
+        DVServerUrl::setEnvironment(environment);
+        for (int server = 0; server <= 4; ++server)
+            QVERIFY(DVServerUrl::baseUrlForServer(server).isNull());
+    }
+}
+
+void tst_ServerUrl::namedServers_data()
+{
+    QTest::addColumn<QVariant>("entry");
+    QTest::addColumn<QString>("base"); // null: refused
+    const auto row = [](const char *name, const char *entry, const char *base) {
+        QTest::newRow(name) << QVariant(QString::fromLatin1(entry)) << QString::fromLatin1(base);
+    };
+    row("https", "https://a.test", "https://a.test");
+    row("a port and a path", "https://a.test:8443/b/c", "https://a.test:8443/b/c");
+    row("a slash at the end goes", "https://a.test/b/", "https://a.test/b");
+    row("http on 127.0.0.1", "http://127.0.0.1:8080", "http://127.0.0.1:8080");
+    row("http elsewhere in 127/8", "http://127.255.0.9:80", "http://127.255.0.9:80");
+    row("http on [::1]", "http://[::1]:8080/x", "http://[::1]:8080/x");
+    row("http on localhost", "http://localhost", "http://localhost");
+    row("capitals", "HTTP://LOCALHOST:1", "http://localhost:1");
+
+    row("http elsewhere", "http://a.test", nullptr);
+    row("a name that begins like loopback", "http://127.0.0.1.a.test", nullptr);
+    row("a name that begins with localhost", "http://localhost.a.test", nullptr);
+    row("loopback as a user name", "http://127.0.0.1@a.test", nullptr);
+    row("a user name", "https://me:secret@a.test", nullptr);
+    row("another address", "http://128.0.0.1", nullptr);
+    row("all addresses", "http://0.0.0.0:80", nullptr);
+    row("another scheme", "ftp://127.0.0.1", nullptr);
+    row("a file", "file:///tmp", nullptr);
+    row("no scheme", "a.test", nullptr);
+    row("no host", "https://", nullptr);
+    row("a query", "https://a.test/?x=1", nullptr);
+    row("a fragment", "https://a.test/#x", nullptr);
+    row("a line break", "https://a.test/\r\nX: 1", nullptr);
+    row("empty", "", nullptr);
+    QTest::newRow("a number") << QVariant(7) << QString();
+    QTest::newRow("a list") << QVariant(QVariantList{u"https://a.test"_qs}) << QString();
+    QTest::newRow("nothing") << QVariant() << QString();
+}
+
+void tst_ServerUrl::namedServers()
+{
+    QFETCH(QVariant, entry);
+    QFETCH(QString, base);
+    for (const auto &[server, key] :
+         {std::pair(DVServerApi, "api"), std::pair(DVServerSso, "sso"),
+          std::pair(DVServerDelivery, "delivery"), std::pair(DVServerDeliveryCdn, "deliveryCdn")}) {
+        DVServerUrl::setServers({});
+        const QString before = DVServerUrl::baseUrlForServer(server);
+        const QString refused = DVServerUrl::setServers({{QString::fromLatin1(key), entry}});
+        QCOMPARE(refused.isNull(), !base.isNull());
+        if (!refused.isNull())
+            QCOMPARE(refused, entry.toString());
+        QCOMPARE(DVServerUrl::baseUrlForServer(server), base.isNull() ? before : base);
+    }
+}
+
+void tst_ServerUrl::oneBadEntryChangesNothing()
+{
+    QVERIFY(DVServerUrl::setServers({{u"api"_qs, u"https://first.test"_qs}}).isNull());
+    QCOMPARE(DVServerUrl::setServers(
+                 {{u"api"_qs, u"https://second.test"_qs}, {u"sso"_qs, u"http://third.test"_qs}}),
+             QStringLiteral("http://third.test"));
+    QCOMPARE(DVServerUrl::baseUrlForServer(DVServerApi), QStringLiteral("https://first.test"));
+}
+
+void tst_ServerUrl::absentEntriesKeepTheDeployment()
+{
+    const QString api = DVServerUrl::baseUrlForServer(DVServerApi);
+    QVERIFY(DVServerUrl::setServers({{u"sso"_qs, u"https://a.test"_qs}, {u"else"_qs, 1}}).isNull());
+    QCOMPARE(DVServerUrl::baseUrlForServer(DVServerApi), api);
+    QCOMPARE(DVServerUrl::baseUrlForServer(DVServerSso), QStringLiteral("https://a.test"));
+    QVERIFY(DVServerUrl::setServers({}).isNull());
+    QVERIFY(DVServerUrl::baseUrlForServer(DVServerSso) != QStringLiteral("https://a.test"));
+}
+
+QTEST_GUILESS_MAIN(tst_ServerUrl)
+#include "tst_serverurl.moc"
