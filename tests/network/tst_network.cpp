@@ -91,6 +91,7 @@ private Q_SLOTS:
     void brokenConnection();
     void unknownServerFailsAsAConnectionDoes();
     void getUrlAndPostPathOnTheWire();
+    void postThatBecameAGetIsNotDelivered();
     void dumps_data();
     void dumps();
     void failedRequestIsRecorded();
@@ -364,6 +365,22 @@ void tst_Network::getUrlAndPostPathOnTheWire()
     QCOMPARE(requests.at(2).header("Content-Length"), QByteArray("0"));
 }
 
+void tst_Network::postThatBecameAGetIsNotDelivered()
+{
+    DVFaultServer server;
+    server.setHandler([](const DVFaultServer::Request &request) {
+        return request.target == "/track" ? Answer::of(302, {}, {{"Location", "/welcome"}})
+                                          : Answer::of(200, "{}");
+    });
+    DVServerUrl::setServers({{QStringLiteral("delivery"), server.url()}});
+    DVErrorOr error;
+    DVNetwork::postPath(QStringLiteral("/track"), true, DVServerDelivery, {{u"data"_qs, u"x"_qs}},
+                        [&](const DVErrorOr &withError, const QJsonValue &) { error = withError; });
+    QTRY_VERIFY(error);
+    QCOMPARE(*error, (DVError{QStringLiteral("dorvane.API"), 200,
+                              QStringLiteral("The request was redirected and not delivered")}));
+}
+
 void tst_Network::dumps_data()
 {
     QTest::addColumn<bool>("debug");
@@ -434,8 +451,11 @@ void tst_Network::secretsStayOutOfTheLog()
     DVState::shared().log = true;
     DVHttpRequest request;
     request.method = "POST";
-    request.request.setUrl(QUrl(QStringLiteral("https://u:SECRET@a.test/p?access_token=SECRET&x=1")));
+    request.request.setUrl(
+        QUrl(QStringLiteral("https://u:SECRET@a.test/p?access_token=SECRET&code=SECRET&x=1#SECRET")));
     request.request.setRawHeader("authorization", "Bearer SECRET");
+    request.request.setRawHeader("Cookie", "id=SECRET");
+    request.request.setRawHeader("X-API-Key", "SECRET");
     request.request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
     request.body = "data=SECRETSECRET&refresh_token=SECRET&grant_type=refresh_token";
     const QJsonValue answer = jsonFrom(R"({"access_token":"SECRET","a":[{"refresh_token":"SECRET","b":1}]})");
@@ -443,11 +463,13 @@ void tst_Network::secretsStayOutOfTheLog()
     request.request.setRawHeader("Content-Type", "application/json;charset=UTF-8");
     request.body = R"({"userIdentifier":"me","userSecret":"SECRET"})";
     DVNetwork::debugRequest(request, {}, {}, answer, {});
+    request.body = R"({"userSecret":"SECRET",)";
+    DVNetwork::debugRequest(request, {}, {}, answer, {});
     DVState::shared().debug = false;
     DVNetwork::debugRequest(request, {}, failure("broken"), answer, {});
 
     const QStringList texts = takeWritten();
-    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts.size(), 4);
     for (const QString &text : texts)
         QVERIFY2(!text.contains(u"SECRET"), qPrintable(text));
     // What is no secret is still there.
@@ -455,6 +477,7 @@ void tst_Network::secretsStayOutOfTheLog()
     QVERIFY(texts.at(0).contains(u"grant_type=refresh_token"));
     QVERIFY(texts.at(0).contains(u"\"b\":1"));
     QVERIFY(texts.at(1).contains(u"\"userIdentifier\":\"me\""));
+    QVERIFY(texts.at(2).contains(u"<23 bytes>"));
 }
 
 void tst_Network::writesFiles()
