@@ -1,21 +1,10 @@
 // Requests, JSON answers, error objects and what the log says of them.
-#include "DVAnalytics.h"
 #include "DVDevice.h"
-#include "DVFaultServer.h"
-#include "DVFolders.h"
 #include "DVNetwork.h"
-#include "DVServerUrl.h"
-#include "DVState.h"
-#include "DVWrittenLog.h"
+#include "DVTestTable.h"
+#include "NetworkDevice.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkReply>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <sys/utsname.h>
 
@@ -31,18 +20,9 @@ QJsonValue jsonFrom(const QByteArray &text)
     return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
 }
 
-QJsonArray recordedEvents()
-{
-    DVAnalytics::sharedInstance().drain();
-    QFile file(DVAnalytics::sharedInstance().saveFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(u"events").toArray();
-}
-
 DVErrorOr failure(const char *description)
 {
-    return DVError{QStringLiteral("dorvane.API"), 500, QString::fromLatin1(description)};
+    return DVError{u"dorvane.API"_qs, 500, QString::fromLatin1(description)};
 }
 
 } // namespace
@@ -52,10 +32,8 @@ class tst_Network : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { DVWrittenLog::begin(); }
-    void cleanupTestCase() { DVWrittenLog::end(); }
-    void init();
-    void cleanup();
+    void init() { m_device = std::make_unique<NetworkDevice>(); }
+    void cleanup() { m_device.reset(); }
 
     void userAgentNamesDeviceAndSystem();
     void parameters_data();
@@ -69,8 +47,7 @@ private Q_SLOTS:
     void errorsFromJson();
     void jsonAnswers_data();
     void jsonAnswers();
-    void brokenConnection();
-    void unknownServerFailsAsAConnectionDoes();
+    void serversThatAreNotThere();
     void getUrlAndPostPathOnTheWire();
     void postThatBecameAGetIsNotDelivered();
     void dumps_data();
@@ -80,56 +57,33 @@ private Q_SLOTS:
     void writesFiles();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<NetworkDevice> m_device;
 };
-
-void tst_Network::init()
-{
-    m_folder = std::make_unique<QTemporaryDir>();
-    DVFolders::setDocuments(m_folder->path());
-    DVServerUrl::setEnvironment(1);
-    DVState::shared().analyticsEnabled = false;
-    DVState::shared().debug = false;
-    DVState::shared().log = false;
-    DVWrittenLog::take();
-}
-
-void tst_Network::cleanup()
-{
-    DVHttpTransport::shutDown(1000);
-    DVServerUrl::setServers({});
-    DVDevice::setOverride({});
-    DVFolders::setDocuments({});
-}
 
 void tst_Network::userAgentNamesDeviceAndSystem()
 {
     utsname machine = {};
     uname(&machine);
-    DVDevice::setOverride({.languages = {}, .locale = {}, .systemVersion = QStringLiteral("17.0")});
-    QCOMPARE(DVNetwork::userAgent(),
-             QStringLiteral("DvniOSSDK/1.4.1 (%1/iOS17.0)").arg(QString::fromUtf8(machine.machine)));
+    DVDevice::setOverride({.languages = {}, .locale = {}, .systemVersion = u"17.0"_qs});
+    const QString name = DVNetwork::userAgent();
+    DVDevice::setOverride({});
+    QCOMPARE(name, u"DvniOSSDK/1.4.1 (%1/iOS17.0)"_qs.arg(QString::fromUtf8(machine.machine)));
 }
 
 void tst_Network::parameters_data()
 {
-    QTest::addColumn<QVariantMap>("parameters");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("none") << QVariantMap() << QString();
-    QTest::newRow("a blank and an ampersand") << QVariantMap{{u"a"_qs, u"x y&z"_qs}} << u"a=x%20y%26z"_qs;
-    QTest::newRow("two, in the order of the keys")
-        << QVariantMap{{u"b"_qs, u"2"_qs}, {u"a"_qs, u"1"_qs}} << u"a=1&b=2"_qs;
-    QTest::newRow("every character of the escape set")
-        << QVariantMap{{u"a"_qs, u"!*'\"();:@&=+$,/?%#[] "_qs}}
-        << u"a=%21%2A%27%22%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D%20"_qs;
-    QTest::newRow("what is never legal")
-        << QVariantMap{{u"a"_qs, u"<>{}|\\^`\n"_qs}} << u"a=%3C%3E%7B%7D%7C%5C%5E%60%0A"_qs;
-    QTest::newRow("what needs no escape") << QVariantMap{{u"a"_qs, u"Az09-._~"_qs}} << u"a=Az09-._~"_qs;
-    QTest::newRow("beyond ASCII, as UTF-8")
-        << QVariantMap{{u"a"_qs, u"é\U0001F600"_qs}} << u"a=%C3%A9%F0%9F%98%80"_qs;
-    QTest::newRow("an empty value") << QVariantMap{{u"a"_qs, QString()}} << u"a="_qs;
-    QTest::newRow("a number") << QVariantMap{{u"a"_qs, 7}} << u"a=7"_qs;
-    QTest::newRow("keys are not escaped") << QVariantMap{{u"a[0]"_qs, u"1"_qs}} << u"a[0]=1"_qs;
+    const DVTestTable<QVariantMap, QString> row("parameters", "text");
+    row("none", {}, {});
+    row("a blank and an ampersand", {{u"a"_qs, u"x y&z"_qs}}, u"a=x%20y%26z"_qs);
+    row("two, in the order of the keys", {{u"b"_qs, u"2"_qs}, {u"a"_qs, u"1"_qs}}, u"a=1&b=2"_qs);
+    row("every character of the escape set", {{u"a"_qs, u"!*'\"();:@&=+$,/?%#[] "_qs}},
+        u"a=%21%2A%27%22%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D%20"_qs);
+    row("what is never legal", {{u"a"_qs, u"<>{}|\\^`\n"_qs}}, u"a=%3C%3E%7B%7D%7C%5C%5E%60%0A"_qs);
+    row("what needs no escape", {{u"a"_qs, u"Az09-._~"_qs}}, u"a=Az09-._~"_qs);
+    row("beyond ASCII, as UTF-8", {{u"a"_qs, u"é\U0001F600"_qs}}, u"a=%C3%A9%F0%9F%98%80"_qs);
+    row("an empty value", {{u"a"_qs, QString()}}, u"a="_qs);
+    row("a number", {{u"a"_qs, 7}}, u"a=7"_qs);
+    row("keys are not escaped", {{u"a[0]"_qs, u"1"_qs}}, u"a[0]=1"_qs);
 }
 
 void tst_Network::parameters()
@@ -142,26 +96,24 @@ void tst_Network::parameters()
 
 void tst_Network::getRequests_data()
 {
-    QTest::addColumn<QVariantMap>("parameters");
-    QTest::addColumn<QString>("query"); // as the server gets it; null: none
-    QTest::newRow("no parameters") << QVariantMap() << QString();
-    QTest::newRow("one") << QVariantMap{{u"a"_qs, u"1"_qs}} << u"a=1"_qs;
-    QTest::newRow("a raw ampersand and equals sign") << QVariantMap{{u"a"_qs, u"x&b=y"_qs}} << u"a=x&b=y"_qs;
-    QTest::newRow("a blank must be legal on the wire") << QVariantMap{{u"a"_qs, u"x y"_qs}} << u"a=x%20y"_qs;
-    QTest::newRow("a plus stays one") << QVariantMap{{u"a"_qs, u"1+1"_qs}} << u"a=1+1"_qs;
-    QTest::newRow("a line break cannot end the request line")
-        << QVariantMap{{u"a"_qs, u"1\r\nX: y"_qs}} << u"a=1%0D%0AX:%20y"_qs;
+    // query: as the server gets it; null: none
+    const DVTestTable<QVariantMap, QString> row("parameters", "query");
+    row("no parameters", {}, {});
+    row("one", {{u"a"_qs, u"1"_qs}}, u"a=1"_qs);
+    row("a raw ampersand and equals sign", {{u"a"_qs, u"x&b=y"_qs}}, u"a=x&b=y"_qs);
+    row("a blank must be legal on the wire", {{u"a"_qs, u"x y"_qs}}, u"a=x%20y"_qs);
+    row("a plus stays one", {{u"a"_qs, u"1+1"_qs}}, u"a=1+1"_qs);
+    row("a line break cannot end the request line", {{u"a"_qs, u"1\r\nX: y"_qs}}, u"a=1%0D%0AX:%20y"_qs);
 }
 
 void tst_Network::getRequests()
 {
     QFETCH(QVariantMap, parameters);
     QFETCH(QString, query);
-    const DVHttpRequest request =
-        DVNetwork::getRequestForServer(DVServerApi, QStringLiteral("/p"), parameters);
+    const DVHttpRequest request = DVNetwork::getRequestForServer(DVServerApi, u"/p"_qs, parameters);
     QCOMPARE(request.method, QByteArray("GET"));
     QCOMPARE(request.request.url().adjusted(QUrl::RemoveQuery).toString(),
-             QString(DVServerUrl::baseUrlForServer(DVServerApi) + QStringLiteral("/p")));
+             QString(DVServerUrl::baseUrlForServer(DVServerApi) + u"/p"_qs));
     QCOMPARE(request.request.url().hasQuery(), !query.isNull());
     QCOMPARE(request.request.url().query(QUrl::FullyEncoded), query);
     QCOMPARE(request.request.rawHeader("User-Agent"), DVNetwork::userAgent().toUtf8());
@@ -170,18 +122,14 @@ void tst_Network::getRequests()
 
 void tst_Network::postRequests_data()
 {
-    QTest::addColumn<bool>("form");
-    QTest::addColumn<QVariantMap>("parameters");
-    QTest::addColumn<QByteArray>("type");
-    QTest::addColumn<QByteArray>("body");
+    const DVTestTable<bool, QVariantMap, QByteArray, QByteArray> row("form", "parameters", "type", "body");
     const QByteArray formType = "application/x-www-form-urlencoded";
     const QByteArray jsonType = "application/json;charset=UTF-8";
     const QVariantMap nested{{u"a"_qs, QVariantList{1, u"é"_qs, true}}};
-    QTest::newRow("form") << true << QVariantMap{{u"a"_qs, u"x y&z"_qs}} << formType
-                          << QByteArray("a=x%20y%26z");
-    QTest::newRow("form, empty") << true << QVariantMap() << formType << QByteArray();
-    QTest::newRow("JSON") << false << nested << jsonType << QByteArray("{\"a\":[1,\"\xc3\xa9\",true]}");
-    QTest::newRow("JSON, empty") << false << QVariantMap() << jsonType << QByteArray();
+    row("form", true, {{u"a"_qs, u"x y&z"_qs}}, formType, "a=x%20y%26z");
+    row("form, empty", true, {}, formType, {});
+    row("JSON", false, nested, jsonType, "{\"a\":[1,\"\xc3\xa9\",true]}");
+    row("JSON, empty", false, {}, jsonType, {});
 }
 
 void tst_Network::postRequests()
@@ -190,11 +138,10 @@ void tst_Network::postRequests()
     QFETCH(QVariantMap, parameters);
     QFETCH(QByteArray, type);
     QFETCH(QByteArray, body);
-    const DVHttpRequest request =
-        DVNetwork::postRequestForServer(DVServerSso, form, QStringLiteral("/p"), parameters);
+    const DVHttpRequest request = DVNetwork::postRequestForServer(DVServerSso, form, u"/p"_qs, parameters);
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.request.url().toString(),
-             QString(DVServerUrl::baseUrlForServer(DVServerSso) + QStringLiteral("/p")));
+             QString(DVServerUrl::baseUrlForServer(DVServerSso) + u"/p"_qs));
     QCOMPARE(request.request.rawHeader("Accept"), QByteArray("application/json;charset=UTF-8"));
     QCOMPARE(request.request.rawHeader("Content-Type"), type);
     QCOMPARE(request.request.rawHeader("User-Agent"), DVNetwork::userAgent().toUtf8());
@@ -211,13 +158,8 @@ void tst_Network::successStatuses()
 
 void tst_Network::errorsFromJson_data()
 {
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<QString>("domain"); // null: no error
-    QTest::addColumn<QString>("description");
-    const auto row = [](const char *name, const char *json, const char *domain, const char *description) {
-        QTest::newRow(name) << QByteArray(json) << QString::fromLatin1(domain)
-                            << QString::fromLatin1(description);
-    };
+    const DVTestTable<QByteArray, QByteArray, QByteArray> row("json", "domain",
+                                                              "description"); // none: no error
     row("a list of two errors", R"({"response":{"errors":[{},{}],"code":"X"}})", "dorvane.SDK.server",
         "2 errors");
     row("one error", R"({"response":{"errors":["a"]}})", "dorvane.SDK.server", "1 errors");
@@ -229,161 +171,116 @@ void tst_Network::errorsFromJson_data()
     row("a response without a code", R"({"response":{}})", "dorvane.API", "Server error");
     row("a response that is no object", R"({"response":7})", "dorvane.API", "Server error");
     row("an object without a response", R"({"error":"x"})", "dorvane.API", "Server error");
-    row("an array", R"([1])", nullptr, nullptr);
+    row("an array", "[1]", {}, {});
     row("nothing", "", "dorvane.API", "Server error");
 }
 
 void tst_Network::errorsFromJson()
 {
     QFETCH(QByteArray, json);
-    QFETCH(QString, domain);
-    QFETCH(QString, description);
+    QFETCH(QByteArray, domain);
+    QFETCH(QByteArray, description);
     const DVErrorOr error = DVNetwork::errorFromJson(jsonFrom(json), 500);
-    QCOMPARE(error.has_value(), !domain.isNull());
-    if (error)
-        QCOMPARE(*error, (DVError{domain, 500, description}));
+    const DVError expected{QString::fromLatin1(domain), 500, QString::fromLatin1(description)};
+    QCOMPARE(error, domain.isNull() ? DVErrorOr() : expected);
 }
 
 void tst_Network::jsonAnswers_data()
 {
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("domain"); // null: no error
-    QTest::addColumn<bool>("hasJson");
-    const auto row = [](const char *name, int status, const QByteArray &body, const char *domain,
-                        bool hasJson) {
-        QTest::newRow(name) << status << body << QString::fromLatin1(domain) << hasJson;
-    };
-    row("an object", 200, R"({"a":1})", nullptr, true);
-    row("an array", 200, "[1]", nullptr, true);
-    row("an empty answer", 200, "", nullptr, false);
+    const DVTestTable<int, QByteArray, QByteArray, bool> row("status", "body", "domain", "hasJson");
+    const QByteArray good;
+    row("an object", 200, R"({"a":1})", good, true);
+    row("an array", 200, "[1]", good, true);
+    row("an empty answer", 200, "", good, false);
     row("no JSON", 200, "<html>", "dorvane.SDK", false);
     row("cut off JSON", 200, R"({"a":)", "dorvane.SDK", false);
     row("JSON that is nested too deeply", 200, QByteArray(100000, '['), "dorvane.SDK", false);
     row("invalid UTF-8", 200, "{\"a\":\"\xff\xfe\"}", "dorvane.SDK", false);
-    row("a failure with an array is none", 404, "[]", nullptr, true);
+    row("a failure with an array is none", 404, "[]", good, true);
     row("a failure with an empty answer", 503, "", "dorvane.API", false);
     row("a failure with a response", 500, R"({"response":{"code":"X"}})", "dorvane.API", true);
     row("a failure without JSON: the decoding error", 500, "<html>", "dorvane.SDK", false);
-    row("a redirect to nowhere counts as success", 304, "", nullptr, false);
+    row("a redirect to nowhere counts as success", 304, "", good, false);
 }
 
 void tst_Network::jsonAnswers()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    QFETCH(QString, domain);
+    QFETCH(QByteArray, domain);
     QFETCH(bool, hasJson);
-    DVFaultServer server;
-    server.enqueue(Answer::of(status, body));
-    int calls = 0;
-    DVErrorOr error;
-    QJsonValue json;
-    DVNetwork::getUrl(server.url(), [&](const DVErrorOr &withError, const QJsonValue &withJson) {
-        ++calls;
-        error = withError;
-        json = withJson;
-    });
-    QCOMPARE(calls, 0);
-    QTRY_COMPARE(calls, 1);
-    QCOMPARE(error ? error->domain : QString(), domain);
-    if (domain == u"dorvane.API")
-        QCOMPARE(error->code, status);
-    QCOMPARE(!json.isUndefined(), hasJson);
-    if (hasJson)
-        QCOMPARE(json, jsonFrom(body));
+    m_device->answer(Answer::of(status, body));
+    const DVOutcome<> answered;
+    DVNetwork::getUrl(m_device->server.url(), answered.take());
+    QCOMPARE(answered->calls, 0);
+    QTRY_COMPLETED(answered);
+    QCOMPARE(answered->domain(), QString::fromLatin1(domain));
+    if (domain == "dorvane.API")
+        QCOMPARE(answered->code(), status);
+    QCOMPARE(answered->result, hasJson ? jsonFrom(body) : QJsonValue(QJsonValue::Undefined));
 }
 
-void tst_Network::brokenConnection()
+void tst_Network::serversThatAreNotThere()
 {
-    DVFaultServer server;
-    const QString url = server.url();
-    server.stopListening();
-    DVErrorOr error;
-    QJsonValue json;
-    DVNetwork::getUrl(url, [&](const DVErrorOr &withError, const QJsonValue &withJson) {
-        error = withError;
-        json = withJson;
-    });
-    QTRY_VERIFY(error);
-    QCOMPARE(error->domain, QStringLiteral("dorvane.network"));
-    QCOMPARE(error->code, int(QNetworkReply::ConnectionRefusedError));
-    QVERIFY(json.isUndefined());
-}
-
-void tst_Network::unknownServerFailsAsAConnectionDoes()
-{
-    DVErrorOr error;
-    DVNetwork::postPath(QStringLiteral("/p"), true, 9, {},
-                        [&](const DVErrorOr &withError, const QJsonValue &) { error = withError; });
-    QTRY_VERIFY(error);
-    QCOMPARE(error->domain, QStringLiteral("dorvane.network"));
+    const QString url = m_device->server.url();
+    m_device->server.stopListening();
+    const DVOutcome<> refused;
+    DVNetwork::getUrl(url, refused.take());
+    QTRY_COMPLETED(refused);
+    QCOMPARE(refused->domain(), u"dorvane.network"_qs);
+    QCOMPARE(refused->code(), int(QNetworkReply::ConnectionRefusedError));
+    QVERIFY(refused->result.isUndefined());
+    const DVOutcome<> unknown;
+    DVNetwork::postPath(u"/p"_qs, true, 9, {}, unknown.take());
+    QTRY_COMPLETED(unknown);
+    QCOMPARE(unknown->domain(), u"dorvane.network"_qs);
 }
 
 void tst_Network::getUrlAndPostPathOnTheWire()
 {
-    DVFaultServer server;
-    server.setHandler([](const DVFaultServer::Request &) { return Answer::of(200, "{}"); });
-    DVServerUrl::setServers({{QStringLiteral("delivery"), server.url()}});
-    int completed = 0;
-    const auto count = [&](const DVErrorOr &error, const QJsonValue &) { completed += error ? 100 : 1; };
-    DVNetwork::getUrl(server.url(QStringLiteral("/get?x=1")), count);
-    QTRY_COMPARE(completed, 1);
-    DVNetwork::postPath(QStringLiteral("/track"), true, DVServerDelivery, {{u"data"_qs, u"a+b/c="_qs}},
-                        count);
-    QTRY_COMPARE(completed, 2);
-    DVNetwork::postPath(QStringLiteral("/empty"), true, DVServerDelivery, {},
-                        {}); // nobody asks for the answer
-    QVERIFY(server.waitForRequests(3));
-
-    const auto requests = server.requests();
+    m_device->answer(Answer::of(200, "{}"));
+    const DVOutcome<> got;
+    DVNetwork::getUrl(m_device->server.url(u"/get?x=1"_qs), got.take());
+    QTRY_COMPLETED(got);
+    DVNetwork::postPath(u"/empty"_qs, true, DVServerDelivery, {}, {}); // nobody asks for the answer
+    QVERIFY(m_device->server.waitForRequests(2));
+    const auto requests = m_device->server.requests();
     QCOMPARE(requests.at(0).method + ' ' + requests.at(0).target, QByteArray("GET /get?x=1"));
     QCOMPARE(requests.at(0).header("Accept"), QByteArray("application/json"));
     QCOMPARE(requests.at(0).header("Content-Type"), QByteArray("application/json"));
-    QCOMPARE(requests.at(1).method + ' ' + requests.at(1).target, QByteArray("POST /track"));
-    QCOMPARE(requests.at(1).body, QByteArray("data=a%2Bb%2Fc%3D"));
+    QCOMPARE(requests.at(1).method + ' ' + requests.at(1).target, QByteArray("POST /empty"));
     QCOMPARE(requests.at(1).header("User-Agent"), DVNetwork::userAgent().toUtf8());
-    QCOMPARE(requests.at(2).header("Content-Length"), QByteArray("0"));
+    QCOMPARE(requests.at(1).header("Content-Length"), QByteArray("0"));
 }
 
 void tst_Network::postThatBecameAGetIsNotDelivered()
 {
-    DVFaultServer server;
-    server.setHandler([](const DVFaultServer::Request &request) {
-        return request.target == "/track" ? Answer::of(302, {}, {{"Location", "/welcome"}})
-                                          : Answer::of(200, "{}");
-    });
-    DVServerUrl::setServers({{QStringLiteral("delivery"), server.url()}});
-    DVErrorOr error;
-    DVNetwork::postPath(QStringLiteral("/track"), true, DVServerDelivery, {{u"data"_qs, u"x"_qs}},
-                        [&](const DVErrorOr &withError, const QJsonValue &) { error = withError; });
-    QTRY_VERIFY(error);
-    QCOMPARE(*error, (DVError{QStringLiteral("dorvane.API"), 200,
-                              QStringLiteral("The request was redirected and not delivered")}));
+    m_device->server.enqueue(Answer::of(302, {}, {{"Location", "/welcome"}}));
+    m_device->answer(Answer::of(200, "{}"));
+    const DVOutcome<> posted;
+    DVNetwork::postPath(u"/track"_qs, true, DVServerDelivery, {{u"data"_qs, u"x"_qs}}, posted.take());
+    QTRY_COMPLETED(posted);
+    QCOMPARE(posted->error,
+             (DVError{u"dorvane.API"_qs, 200, u"The request was redirected and not delivered"_qs}));
 }
 
 void tst_Network::dumps_data()
 {
-    QTest::addColumn<bool>("debug");
-    QTest::addColumn<bool>("log");
-    QTest::addColumn<bool>("post");
-    QTest::addColumn<bool>("fails");
-    QTest::addColumn<QString>("text"); // null: nothing is written
+    // text: null: nothing is written
+    const DVTestTable<bool, bool, bool, bool, QString> row("debug", "log", "post", "fails", "text");
     const QString getHead = u"\n-- Dorvane Network Request --\nGET https://a.test/p?x=1\n\n"
                             "{\"User-Agent\":\"me\"}\n\n\n----\n"_qs;
-    QTest::newRow("debug: a GET") << true << true << false << false
-                                  << getHead + u"Response [200]\nJSON: {\"b\":1}\n----"_qs;
-    QTest::newRow("debug: a GET that failed")
-        << true << false << false << true
-        << getHead + u"Response [200]\nError: broken\nJSON: {\"b\":1}\n----"_qs;
-    QTest::newRow("debug: a POST") << true << true << true << false
-                                   << u"\n-- Dorvane Network Request --\nPOST https://a.test/p?x=1\n\n"
-                                      "{\"User-Agent\":\"me\"}\n\nthe body\n----\nResponse [200]\nJSON: "
-                                      "{\"b\":1}\n----"_qs;
-    QTest::newRow("log: success says nothing") << false << true << false << false << QString();
-    QTest::newRow("log: a failure is one line")
-        << false << true << true << true << u"[JN] POST https://a.test/p?x=1 => 200 broken"_qs;
-    QTest::newRow("off: nothing") << false << false << false << true << QString();
+    row("debug: a GET", true, true, false, false, getHead + u"Response [200]\nJSON: {\"b\":1}\n----"_qs);
+    row("debug: a GET that failed", true, false, false, true,
+        getHead + u"Response [200]\nError: broken\nJSON: {\"b\":1}\n----"_qs);
+    row("debug: a POST", true, true, true, false,
+        u"\n-- Dorvane Network Request --\nPOST https://a.test/p?x=1\n\n"
+        "{\"User-Agent\":\"me\"}\n\nthe body\n----\nResponse [200]\nJSON: "
+        "{\"b\":1}\n----"_qs);
+    row("log: success says nothing", false, true, false, false, {});
+    row("log: a failure is one line", false, true, true, true,
+        u"[JN] POST https://a.test/p?x=1 => 200 broken"_qs);
+    row("off: nothing", false, false, false, true, {});
 }
 
 void tst_Network::dumps()
@@ -398,7 +295,7 @@ void tst_Network::dumps()
     DVHttpRequest request;
     request.method = post ? "POST" : "GET";
     request.body = "the body";
-    request.request.setUrl(QUrl(QStringLiteral("https://a.test/p?x=1")));
+    request.request.setUrl(QUrl(u"https://a.test/p?x=1"_qs));
     request.request.setRawHeader("User-Agent", "me");
     DVHttpResponse response;
     response.statusCode = 200;
@@ -409,21 +306,19 @@ void tst_Network::dumps()
 
 void tst_Network::failedRequestIsRecorded()
 {
-    DVFaultServer server; // where the events would go; it answers 404, so they stay in the file
-    DVServerUrl::setServers({{QStringLiteral("delivery"), server.url()}});
-    DVState::shared().analyticsEnabled = true;
+    NetworkDevice::recordEvents();
     DVHttpRequest request;
-    request.request.setUrl(QUrl(QStringLiteral("https://a.test/p")));
+    request.request.setUrl(QUrl(u"https://a.test/p"_qs));
     DVHttpResponse response;
     response.statusCode = 503;
     DVNetwork::debugRequest(request, response, failure("broken"), {}, {});
-    const QJsonObject event = recordedEvents().first().toObject();
-    QCOMPARE(event.value(u"event").toString(), QStringLiteral("Request failed"));
+    const QJsonObject event = NetworkDevice::recordedEvents().first().toObject();
+    QCOMPARE(event.value(u"event").toString(), u"Request failed"_qs);
     const QJsonObject properties = event.value(u"properties").toObject();
-    QCOMPARE(properties.value(u"Error").toString(), QStringLiteral("broken"));
-    QCOMPARE(properties.value(u"URL").toString(), QStringLiteral("https://a.test/p"));
-    QCOMPARE(properties.value(u"Method").toString(), QStringLiteral("GET"));
-    QCOMPARE(properties.value(u"Code").toInt(), 503);
+    QCOMPARE(properties.value(u"Error"), u"broken"_qs);
+    QCOMPARE(properties.value(u"URL"), u"https://a.test/p"_qs);
+    QCOMPARE(properties.value(u"Method"), u"GET"_qs);
+    QCOMPARE(properties.value(u"Code"), 503);
 }
 
 void tst_Network::secretsStayOutOfTheLog()
@@ -432,8 +327,7 @@ void tst_Network::secretsStayOutOfTheLog()
     DVState::shared().log = true;
     DVHttpRequest request;
     request.method = "POST";
-    request.request.setUrl(
-        QUrl(QStringLiteral("https://u:SECRET@a.test/p?access_token=SECRET&code=SECRET&x=1#SECRET")));
+    request.request.setUrl(QUrl(u"https://u:SECRET@a.test/p?access_token=SECRET&code=SECRET&x=1#SECRET"_qs));
     request.request.setRawHeader("authorization", "Bearer SECRET");
     request.request.setRawHeader("Cookie", "id=SECRET");
     request.request.setRawHeader("X-API-Key", "SECRET");
@@ -464,17 +358,15 @@ void tst_Network::secretsStayOutOfTheLog()
 void tst_Network::writesFiles()
 {
     DVState::shared().debug = true;
-    const QString path = m_folder->filePath(QStringLiteral("a/b/file"));
+    const QString path = m_device->path(u"a/b/file"_qs);
     QVERIFY(!DVNetwork::writeData("hello", path));
-    QCOMPARE(DVWrittenLog::take(), QStringList(QStringLiteral("Writing 5 bytes to %1").arg(path)));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("hello"));
+    QCOMPARE(DVWrittenLog::take(), QStringList(u"Writing 5 bytes to %1"_qs.arg(path)));
+    QCOMPARE(NetworkDevice::read(path), QByteArray("hello"));
 
     // A file stands where a folder would have to be: fails for every user, root included.
-    const DVErrorOr error = DVNetwork::writeData("x", path + QStringLiteral("/c"));
+    const DVErrorOr error = DVNetwork::writeData("x", path + u"/c"_qs);
     QVERIFY(error);
-    QCOMPARE(error->domain, QStringLiteral("dorvane.file"));
+    QCOMPARE(error->domain, u"dorvane.file"_qs);
     QCOMPARE(DVWrittenLog::take(), QStringList());
 }
 

@@ -1,5 +1,6 @@
 // Base URLs of the environments, and the servers that an application names itself.
 #include "DVServerUrl.h"
+#include "DVTestTable.h"
 
 #include <QTest>
 #include <QUrl>
@@ -31,8 +32,8 @@ void tst_ServerUrl::environmentsHaveHostsOfTheirOwn()
         QCOMPARE(dorvaneEnvironment, environment);
         for (const int server : {DVServerApi, DVServerSso, DVServerDelivery, DVServerDeliveryCdn}) {
             const QUrl url(DVServerUrl::baseUrlForServer(server));
-            QCOMPARE(url.scheme(), QStringLiteral("https"));
-            QCOMPARE(url.path(), server == DVServerDeliveryCdn ? QStringLiteral("/projects") : QString());
+            QCOMPARE(url.scheme(), u"https"_qs);
+            QCOMPARE(url.path(), server == DVServerDeliveryCdn ? u"/projects"_qs : QString());
             hosts.insert(url.host());
         }
     }
@@ -41,7 +42,7 @@ void tst_ServerUrl::environmentsHaveHostsOfTheirOwn()
 
 void tst_ServerUrl::unknownEnvironmentOrServer()
 {
-    QCOMPARE(DVServerUrl::baseUrlForServer(DVServerNone), QStringLiteral(""));
+    QCOMPARE(DVServerUrl::baseUrlForServer(DVServerNone), u""_qs);
     QVERIFY(!DVServerUrl::baseUrlForServer(DVServerNone).isNull());
     for (const int server : {-1, 5, INT_MAX, INT_MIN})
         QVERIFY(DVServerUrl::baseUrlForServer(server).isNull());
@@ -55,10 +56,10 @@ void tst_ServerUrl::unknownEnvironmentOrServer()
 
 void tst_ServerUrl::namedServers_data()
 {
-    QTest::addColumn<QVariant>("entry");
-    QTest::addColumn<QString>("base"); // null: refused
-    const auto row = [](const char *name, const char *entry, const char *base) {
-        QTest::newRow(name) << QVariant(QString::fromLatin1(entry)) << QString::fromLatin1(base);
+    // base: null: refused
+    const DVTestTable<QVariant, QString> table("entry", "base");
+    const auto row = [&table](const char *name, const char *entry, const char *base = nullptr) {
+        table(name, QString::fromLatin1(entry), QString::fromLatin1(base));
     };
     row("https", "https://a.test", "https://a.test");
     row("a port and a path", "https://a.test:8443/b/c", "https://a.test:8443/b/c");
@@ -69,24 +70,24 @@ void tst_ServerUrl::namedServers_data()
     row("http on localhost", "http://localhost", "http://localhost");
     row("capitals", "HTTP://LOCALHOST:1", "http://localhost:1");
 
-    row("http elsewhere", "http://a.test", nullptr);
-    row("a name that begins like loopback", "http://127.0.0.1.a.test", nullptr);
-    row("a name that begins with localhost", "http://localhost.a.test", nullptr);
-    row("loopback as a user name", "http://127.0.0.1@a.test", nullptr);
-    row("a user name", "https://me:secret@a.test", nullptr);
-    row("another address", "http://128.0.0.1", nullptr);
-    row("all addresses", "http://0.0.0.0:80", nullptr);
-    row("another scheme", "ftp://127.0.0.1", nullptr);
-    row("a file", "file:///tmp", nullptr);
-    row("no scheme", "a.test", nullptr);
-    row("no host", "https://", nullptr);
-    row("a query", "https://a.test/?x=1", nullptr);
-    row("a fragment", "https://a.test/#x", nullptr);
-    row("a line break", "https://a.test/\r\nX: 1", nullptr);
-    row("empty", "", nullptr);
-    QTest::newRow("a number") << QVariant(7) << QString();
-    QTest::newRow("a list") << QVariant(QVariantList{u"https://a.test"_qs}) << QString();
-    QTest::newRow("nothing") << QVariant() << QString();
+    row("http elsewhere", "http://a.test");
+    row("a name that begins like loopback", "http://127.0.0.1.a.test");
+    row("a name that begins with localhost", "http://localhost.a.test");
+    row("loopback as a user name", "http://127.0.0.1@a.test");
+    row("a user name", "https://me:secret@a.test");
+    row("another address", "http://128.0.0.1");
+    row("all addresses", "http://0.0.0.0:80");
+    row("another scheme", "ftp://127.0.0.1");
+    row("a file", "file:///tmp");
+    row("no scheme", "a.test");
+    row("no host", "https://");
+    row("a query", "https://a.test/?x=1");
+    row("a fragment", "https://a.test/#x");
+    row("a line break", "https://a.test/\r\nX: 1");
+    row("empty", "");
+    table("a number", QVariant(7), {});
+    table("a list", QVariant(QVariantList{u"https://a.test"_qs}), {});
+    table("nothing", {}, {});
 }
 
 void tst_ServerUrl::namedServers()
@@ -111,8 +112,8 @@ void tst_ServerUrl::oneBadEntryChangesNothing()
     QVERIFY(DVServerUrl::setServers({{u"api"_qs, u"https://first.test"_qs}}).isNull());
     QCOMPARE(DVServerUrl::setServers(
                  {{u"api"_qs, u"https://second.test"_qs}, {u"sso"_qs, u"http://third.test"_qs}}),
-             QStringLiteral("http://third.test"));
-    QCOMPARE(DVServerUrl::baseUrlForServer(DVServerApi), QStringLiteral("https://first.test"));
+             u"http://third.test"_qs);
+    QCOMPARE(DVServerUrl::baseUrlForServer(DVServerApi), u"https://first.test"_qs);
 }
 
 void tst_ServerUrl::absentEntriesKeepTheDeployment()
@@ -120,9 +121,9 @@ void tst_ServerUrl::absentEntriesKeepTheDeployment()
     const QString api = DVServerUrl::baseUrlForServer(DVServerApi);
     QVERIFY(DVServerUrl::setServers({{u"sso"_qs, u"https://a.test"_qs}, {u"else"_qs, 1}}).isNull());
     QCOMPARE(DVServerUrl::baseUrlForServer(DVServerApi), api);
-    QCOMPARE(DVServerUrl::baseUrlForServer(DVServerSso), QStringLiteral("https://a.test"));
+    QCOMPARE(DVServerUrl::baseUrlForServer(DVServerSso), u"https://a.test"_qs);
     QVERIFY(DVServerUrl::setServers({}).isNull());
-    QVERIFY(DVServerUrl::baseUrlForServer(DVServerSso) != QStringLiteral("https://a.test"));
+    QVERIFY(DVServerUrl::baseUrlForServer(DVServerSso) != u"https://a.test"_qs);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerUrl)
