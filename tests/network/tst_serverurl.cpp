@@ -56,10 +56,12 @@ void tst_ServerUrl::unknownEnvironmentOrServer()
 
 void tst_ServerUrl::namedServers_data()
 {
-    // base: null: refused
-    const DVRows<QVariant, QString> table("entry", "base");
-    const auto row = [&table](const char *name, const char *entry, const char *base = nullptr) {
-        table(name, QString::fromLatin1(entry), QString::fromLatin1(base));
+    // base: null: refused; said: what the caller may log then
+    const DVRows<QVariant, QString, QString> table("entry", "base", "said");
+    const auto row = [&table](const char *name, const char *entry, const char *base = nullptr,
+                              const char *said = nullptr) {
+        table(name, QString::fromLatin1(entry), QString::fromLatin1(base),
+              QString::fromLatin1(said ? said : entry));
     };
     row("https", "https://a.test", "https://a.test");
     row("a port and a path", "https://a.test:8443/b/c", "https://a.test:8443/b/c");
@@ -73,8 +75,12 @@ void tst_ServerUrl::namedServers_data()
     row("http elsewhere", "http://a.test");
     row("a name that begins like loopback", "http://127.0.0.1.a.test");
     row("a name that begins with localhost", "http://localhost.a.test");
-    row("loopback as a user name", "http://127.0.0.1@a.test");
-    row("a user name", "https://me:secret@a.test");
+    row("loopback as a user name", "http://127.0.0.1@a.test", nullptr, "http://<redacted>@a.test");
+    row("a user name", "https://me:secret@a.test", nullptr, "https://<redacted>@a.test");
+    row("a password that is not encoded", "https://me:a/b#c@d@a.test/x", nullptr,
+        "https://<redacted>@a.test/x");
+    row("a password without a scheme", "me:secret@a.test//x", nullptr, "<redacted>@a.test//x");
+    row("a token in a query", "https://a.test/?token=abc", nullptr, "https://a.test/?token=<redacted>");
     row("another address", "http://128.0.0.1");
     row("all addresses", "http://0.0.0.0:80");
     row("another scheme", "ftp://127.0.0.1");
@@ -85,9 +91,9 @@ void tst_ServerUrl::namedServers_data()
     row("a fragment", "https://a.test/#x");
     row("a line break", "https://a.test/\r\nX: 1");
     row("empty", "");
-    table("a number", QVariant(7), {});
-    table("a list", QVariant(QVariantList{u"https://a.test"_qs}), {});
-    table("nothing", {}, {});
+    table("a number", QVariant(7), {}, u"7"_qs);
+    table("a list", QVariant(QVariantList{u"https://a.test"_qs}), {}, {});
+    table("nothing", {}, {}, {});
 }
 
 void tst_ServerUrl::namedServers()
@@ -102,7 +108,7 @@ void tst_ServerUrl::namedServers()
         const QString refused = DVServerUrl::setServers({{QString::fromLatin1(key), entry}});
         QCOMPARE(refused.isNull(), !base.isNull());
         if (!refused.isNull())
-            QCOMPARE(refused, entry.toString());
+            QTEST(refused, "said");
         QCOMPARE(DVServerUrl::baseUrlForServer(server), base.isNull() ? before : base);
     }
 }
